@@ -77,7 +77,7 @@ std::error_code CopyRegularFile(const fs::path& source, const fs::path& target) 
     code = WriteCopy(input, target);
     CloseHandle(input);
 
-    // Last, because a rollback could not delete a partial copy that is already read-only.
+    // Last, because the next run could not delete a read-only partial copy that a killed one left.
     const bool readOnly = (status.permissions() & fs::perms::owner_write) == fs::perms::none;
     if (!code && readOnly && _wchmod(target.c_str(), _S_IREAD) != 0) {
         return LastRuntimeError();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "operations/error_text.h"
 #include "operations/file_copy.h"
 #include "operations/path_query.h"
@@ -106,8 +108,30 @@ bool Install(const UpdateItem& item, const fs::path& logPath, std::wstring& erro
     return false;
 }
 
+// Best effort, and never through a link.
+void ClearReadOnly(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        std::vector<std::wstring> names;
+        ListDirectory(path, names);
+        for (const std::wstring& name : names) {
+            ClearReadOnly(path / name);
+        }
+    } else if (attributes & FILE_ATTRIBUTE_READONLY) {
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+}
+
 // Whatever goes wrong here is only logged: the item's error text stays the one that led here.
 void RollBack(const fs::path& target, bool backupMade, const fs::path& logPath) {
+    // What stands at the target is the item's own copy. If it stayed because its source was read-only,
+    // the game would load it, and the next run would delete the backup as a leftover.
+    if (PathExists(target)) {
+        ClearReadOnly(target);
+    }
     if (!backupMade) {
         std::wstring ignored;
         RemovePathIfExists(target, logPath, ignored);

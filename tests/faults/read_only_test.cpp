@@ -29,13 +29,34 @@ TEST(ReadOnly, FileInTheOldTreeKeepsTheBackupBesideTheNewContent) {
     EXPECT_EQ(ReadTree(), kSources + kInstalledTree + kOldTreeAsBackup);
 }
 
-TEST(ReadOnly, FileInAHalfCopiedTreeBlocksTheRollbackAndTheBackupStays) {
-    const Sandbox sandbox(kSources + kOldTree);
-    MakeReadOnly(L"new\\a");
+TEST(ReadOnly, CopyThatFailsItsCheckIsRolledBack) {
+    const struct {
+        Tree before;
+        std::wstring backupLine;
+        std::wstring rollbackLine;
+    } cases[] = {
+        {kSources + kOldFile, kBackedUp, kRestored},
+        {kSources + Tree{{L"game/", ""}}, kNoBackup, kTargetRemoved},
+    };
+    for (const auto& c : cases) {
+        const Sandbox sandbox(c.before);
+        MakeReadOnly(L"new.asi");
+        ExpectItem(sandbox, FileItem(L"new.asi", kTarget, kWrongDigest), kMismatch,
+                   {c.backupLine, Expected(kWrongDigest), kActual, kError, kFailed, c.rollbackLine});
+        EXPECT_EQ(ReadTree(), c.before);
+    }
+}
+
+TEST(ReadOnly, HalfCopiedTreeIsRolledBackAndTheUsersFilesStayReadOnly) {
+    const Tree before = kSources + Tree{{L"new/sub/a", "new"}} + kOldTree;
+    const Sandbox sandbox(before);
+    const std::wstring readOnlyFiles[] = {L"new\\a", L"new\\sub\\a", L"game\\t\\a"};
+    std::ranges::for_each(readOnlyFiles, MakeReadOnly);
     const Process holder = HoldOpen(L"new\\sub\\b");
     ExpectItem(sandbox, TreeItem(L"new", kTarget),
                L"Cannot copy directory item: game\\t\\sub\\b error=" + Message(EACCES),
-               {kBackedUp, kError, kFailed, kRollbackFailed + Message(EACCES)});
+               {kBackedUp, kError, kFailed, kRestored});
     holder.Kill();
-    EXPECT_EQ(ReadTree(), (kSources + Tree{{L"game/t/a", "new a"}, {L"game/t/sub/", ""}} + kOldTreeAsBackup));
+    EXPECT_EQ(ReadTree(), before);
+    EXPECT_TRUE(std::ranges::all_of(readOnlyFiles, IsReadOnly));
 }
