@@ -1,6 +1,7 @@
 # Set-up shared by the scripts in this folder; sourced, not run. Every step is idempotent.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/emulation.sh
 
 BIN_DIR="$PWD/build/release/bin"
 
@@ -12,9 +13,10 @@ export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
 # Wine takes both the encoding of file names and the ANSI code page (1252) from the locale.
 export LC_ALL=C.UTF-8
 
+# install_packages PACKAGE...: installs those that are missing.
 install_packages() {
     local package missing=()
-    for package in cmake ninja-build g++-mingw-w64-i686-posix googletest wine wine32:i386; do
+    for package in "$@"; do
         if [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) != installed ]]; then
             missing+=("$package")
         fi
@@ -32,7 +34,7 @@ install_packages() {
 
 # build [TARGET...]: builds the given targets, or everything.
 build() {
-    install_packages
+    install_packages cmake ninja-build g++-mingw-w64-i686-posix googletest wine wine32:i386
     cmake --preset release
     cmake --build --preset release --target "${@:-all}"
 }
@@ -56,10 +58,12 @@ create_wine_prefix() {
     [[ ! -e $WINEPREFIX/.ready ]] || return 0
     echo "Creating the Wine prefix in $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
+    local log="$WINEPREFIX.log"
     # With the null graphics driver, windows and message boxes exist without a display.
-    if ! without_streams wineboot -i ||
-        ! without_streams wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f; then
-        echo "Cannot create the Wine prefix." >&2
+    if ! { wine wineboot -i && wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f; } \
+        </dev/null >"$log" 2>&1; then
+        echo "Cannot create the Wine prefix:" >&2
+        cat "$log" >&2
         return 1
     fi
     stop_wine
@@ -68,9 +72,12 @@ create_wine_prefix() {
 
 # Starts the project's own Wine server, which then runs until the calling script ends.
 start_wine() {
+    without_streams wine --version || use_emulation
     trap stop_wine EXIT
     stop_wine
     create_wine_prefix
     without_streams wineserver -p
-    without_streams wine cmd /c exit
+    # An open window keeps Wine's desktop process alive. Otherwise the first test with a window would
+    # start it, and seem to CTest to run until the last window of any test has closed.
+    without_streams wine start notepad
 }
