@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "operations/error_text.h"
+#include "operations/path_query.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,9 @@ std::error_code WriteCopy(HANDLE input, const fs::path& target) {
 // Not std::filesystem::copy_file: on a full disk MinGW's reports success and leaves a truncated file,
 // and it refuses to overwrite because every two files look equivalent to it.
 std::error_code CopyRegularFile(const fs::path& source, const fs::path& target) {
+    if (HasZero(source) || HasZero(target)) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
     std::error_code code;
     const fs::file_status status = fs::status(source, code);
     if (code) {

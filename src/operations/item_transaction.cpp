@@ -47,8 +47,8 @@ bool MakeBackup(const UpdateItem& item, const fs::path& logPath, std::wstring& e
         return FailAndLog(logPath, error, L"Cannot create backup: " + backup.native() + ErrorSuffix(code));
     };
 
-    // What stands at the backup path is no leftover when it holds the item's own source, or is the
-    // target itself, as it is when a zero in the target's text cuts the suffix off.
+    // What stands at the backup path is no leftover when it holds the item's own source, or when the
+    // target is a link that leads into it.
     if (IsSameOrInside(item.source, backup) || IsSameOrInside(item.target, backup)) {
         return fail(std::make_error_code(std::errc::file_exists));
     }
@@ -81,8 +81,9 @@ bool InstallFile(const UpdateItem& item, const fs::path& logPath, std::wstring& 
                  const ItemSteps& steps) {
     std::error_code code;
     const fs::path parent = item.target.parent_path();
-    // A bare file name has an empty parent: the current directory, which exists.
-    if (!parent.empty()) {
+    // A bare file name has an empty parent: the current directory, which exists. A target with a zero
+    // gets no folders, since the copy below refuses it.
+    if (!parent.empty() && !HasZero(item.target)) {
         fs::create_directories(parent, code);
     }
     if (code) {

@@ -20,6 +20,8 @@ struct ItemSteps {
 // put in place and checked, then the backup is removed (commit) or moved back (rollback). Logs every step
 // to `logPath` and never changes the source. `error` is written only on false.
 //
+// A source or target with a zero in it names nothing: the item fails and the disk is not touched.
+//
 // After false the target is as it was before, with two exceptions, in which the backup stays:
 //  - it could not be removed, and the new content is in place;
 //  - it could not be moved back, and holds the old content.

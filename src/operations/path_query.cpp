@@ -27,9 +27,13 @@ fs::path FinalPath(const fs::path& path) {
 
 }  // namespace
 
+bool HasZero(const fs::path& path) {
+    return path.native().find(L'\0') != std::wstring::npos;
+}
+
 bool PathExists(const fs::path& path) {
     std::error_code ignored;
-    return fs::exists(path, ignored);
+    return !HasZero(path) && fs::exists(path, ignored);
 }
 
 fs::path WithoutTrailingSeparator(const fs::path& path) {
@@ -51,8 +55,8 @@ bool IsSameOrInside(const fs::path& path, const fs::path& root) {
 // Not std::filesystem::directory_iterator: MinGW's cannot list a folder whose full path exceeds
 // MAX_PATH, even where the platform can.
 std::error_code ListDirectory(const fs::path& directory, std::vector<std::wstring>& names) {
-    // With nothing before it, the search pattern would list the current directory.
-    if (directory.empty()) {
+    // With nothing before it, the search pattern would list the current directory; a zero would cut it off.
+    if (directory.empty() || HasZero(directory)) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
     }
     WIN32_FIND_DATAW entry;

@@ -7,8 +7,12 @@
 
 // Questions about what stands on disk. Nothing here changes it or logs.
 
-// True when anything stands at `path`. A query that fails counts as "nothing there", and a trailing
-// separator is ignored.
+// True when the text of `path` holds a zero. Such a path names nothing and must not reach the platform,
+// which would cut it off there and work on another one.
+bool HasZero(const std::filesystem::path& path);
+
+// True when anything stands at `path`. A zero in it or a query that fails counts as "nothing there", and
+// a trailing separator is ignored.
 bool PathExists(const std::filesystem::path& path);
 
 // `path` without the separators at its end; a root stays as it is.

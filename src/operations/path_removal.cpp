@@ -15,13 +15,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code RemoveContents(const fs::path& directory) {
+std::error_code RemoveEmptyDirectoryOrLink(const fs::path& path) {
+    return _wrmdir(path.c_str()) == 0 ? std::error_code() : LastRuntimeError();
+}
+
+std::error_code RemoveTree(const fs::path& directory) {
     std::vector<std::wstring> names;
-    std::error_code code = ListDirectory(directory, names);
-    for (auto name = names.begin(); !code && name != names.end(); ++name) {
-        code = RemoveRecursively(directory / *name);
+    if (const std::error_code listingError = ListDirectory(directory, names)) {
+        // Win32 drops trailing blanks and dots from a path's last component only, so a folder can be
+        // created as "mods " but neither listed nor filled under that name, and a rollback must get rid
+        // of it. Normalising the name instead would let "game\..." empty the whole of "game".
+        const bool removed = !RemoveEmptyDirectoryOrLink(directory);
+        return removed ? std::error_code() : listingError;
     }
-    return code;
+    for (const std::wstring& name : names) {
+        if (const std::error_code code = RemoveRecursively(directory / name)) {
+            return code;
+        }
+    }
+    return RemoveEmptyDirectoryOrLink(directory);
 }
 
 }  // namespace
@@ -34,12 +46,7 @@ std::error_code RemoveRecursively(const fs::path& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return _wunlink(entry.c_str()) == 0 ? std::error_code() : LastRuntimeError();
     }
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        if (const std::error_code code = RemoveContents(entry)) {
-            return code;
-        }
-    }
-    return _wrmdir(entry.c_str()) == 0 ? std::error_code() : LastRuntimeError();
+    return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? RemoveEmptyDirectoryOrLink(entry) : RemoveTree(entry);
 }
 
 bool RemovePathIfExists(const fs::path& path, const fs::path& logPath, std::wstring& error) {

@@ -27,7 +27,8 @@ fs::path NormalPath(const fs::path& path) {
     return fs::absolute(path, ignored).lexically_normal();
 }
 
-bool CopyContents(const TreeCopy& copy, const fs::path& directory, std::wstring& error);
+bool CopyContents(const TreeCopy& copy, const fs::path& directory, const fs::path& destination,
+                  std::wstring& error);
 
 bool CopyEntry(const TreeCopy& copy, const fs::path& entry, std::wstring& error) {
     // Purely lexical, so that an entry reached through a link keeps the link's name. Empty when it cannot
@@ -50,10 +51,17 @@ bool CopyEntry(const TreeCopy& copy, const fs::path& entry, std::wstring& error)
         return FailAndLog(copy.logPath, error,
                           L"Cannot copy directory item: " + destination.native() + ErrorSuffix(code));
     }
-    return !isDirectory || CopyContents(copy, entry, error);
+    return !isDirectory || CopyContents(copy, entry, destination, error);
 }
 
-bool CopyContents(const TreeCopy& copy, const fs::path& directory, std::wstring& error) {
+bool CopyContents(const TreeCopy& copy, const fs::path& directory, const fs::path& destination,
+                  std::wstring& error) {
+    // A directory that holds its own destination, as a link can at any depth, would be walked without end.
+    // A source that is the target has just been moved aside as the backup: copying the empty directory
+    // made in its place would succeed and get that backup deleted.
+    if (IsSameOrInside(destination, directory)) {
+        return FailToReadSource(copy, error);
+    }
     std::vector<std::wstring> names;
     if (ListDirectory(directory, names)) {
         return FailToReadSource(copy, error);
@@ -71,18 +79,16 @@ bool CopyContents(const TreeCopy& copy, const fs::path& directory, std::wstring&
 bool CopyDirectoryTree(const fs::path& source, const fs::path& target, const fs::path& logPath,
                        std::wstring& error) {
     std::error_code code;
-    fs::create_directories(target, code);
+    if (HasZero(target)) {
+        code = std::make_error_code(std::errc::no_such_file_or_directory);
+    } else {
+        fs::create_directories(target, code);
+    }
     if (code) {
         return FailAndLog(logPath, error,
                           L"Cannot create target directory: " + target.native() + ErrorSuffix(code));
     }
 
     const TreeCopy copy{source, NormalPath(source), target, logPath};
-    // A source that is the target has just been moved aside as the backup: copying the empty directory
-    // made above would succeed and get that backup deleted. A target further inside would be walked
-    // without end.
-    if (IsSameOrInside(target, source)) {
-        return FailToReadSource(copy, error);
-    }
-    return CopyContents(copy, source, error);
+    return CopyContents(copy, source, target, error);
 }

@@ -3,12 +3,13 @@
 #include <fstream>
 #include <utility>
 
+#include "operations/path_query.h"
 #include "runner/text.h"
 
 namespace fs = std::filesystem;
 
 void AppendLogLine(const fs::path& logPath, std::wstring_view line) {
-    if (logPath.empty()) {
+    if (logPath.empty() || HasZero(logPath)) {
         return;
     }
     std::error_code ignored;

@@ -4,6 +4,7 @@
 #include "support/updater_process.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -120,6 +121,14 @@ TEST_F(EndToEnd, JobFileListedInCleanupIsRemovedOnce) {
     EXPECT_EQ(RunJob(), (RunResult{kSuccessBox, 0}));
     EXPECT_EQ(sandbox.Log(), (LinesBeforeTheCleanup() +
                               Lines{L"[INFO] Removed path: " + jobPath, L"[INFO] Removed path: staging"}));
+    EXPECT_EQ(ReadTree(), newGame);
+}
+
+TEST_F(EndToEnd, CleanupPathsWithAZeroNameNothing) {
+    job.cleanup = {plugin + L"\0.tmp"s, mods + L"\0.tmp"s, L"staging"};
+    EXPECT_EQ(RunJob(), (RunResult{kSuccessBox, 0}));
+    EXPECT_EQ(sandbox.Log(), (LinesBeforeTheCleanup() +
+                              Lines{L"[INFO] Removed path: staging", L"[INFO] Removed path: " + jobPath}));
     EXPECT_EQ(ReadTree(), newGame);
 }
 

@@ -10,6 +10,7 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 TEST(FileCopy, ReplacesTheTargetsBytesWhateverTheirSize) {
     const Sandbox sandbox;
@@ -38,13 +39,14 @@ TEST(FileCopy, ReportsTheErrorNumberOfTheFailingStep) {
     const Sandbox sandbox({{L"file", "x"}, {L"held", "x"}, {L"folder/", ""}});
     const Process holder = HoldOpen(L"held");
     const struct {
-        const wchar_t* source;
-        const wchar_t* target;
+        std::wstring source;
+        std::wstring target;
         int errorNumber;
     } cases[] = {
-        {L"missing", L"copy", ENOENT}, {L"folder", L"copy", ENOTSUP},
-        {L"held", L"copy", EACCES},    {L"file", L"missing\\copy", ENOENT},
-        {L"file", L"held", EACCES},    {kUnreadableFile, L"partial", EIO},
+        {L"missing", L"copy", ENOENT},  {L"folder", L"copy", ENOTSUP},
+        {L"held", L"copy", EACCES},     {L"file", L"missing\\copy", ENOENT},
+        {L"file", L"held", EACCES},     {kUnreadableFile, L"partial", EIO},
+        {L"file\0x"s, L"copy", ENOENT}, {L"file", L"copy\0x"s, ENOENT},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CopyRegularFile(c.source, c.target),

@@ -75,6 +75,11 @@ TEST(ItemTransaction, FailureLeavesTheDiskAsItWas) {
     const Tree otherFile = {{L"game/other", "x"}};
     const std::wstring cannotCopy = L"Cannot copy file: game\\t error=";
     const std::wstring backupTaken = L"Cannot create backup: game\\t.bak error=" + Message(EEXIST);
+    const std::wstring zeroEnd = L"\0x"s;
+    const std::wstring zeroTarget = kTarget + zeroEnd;
+    const std::wstring cannotCopyToZero = L"Cannot copy file: " + zeroTarget + L" error=" + Message(ENOENT);
+    const std::wstring cannotCreateZero =
+        L"Cannot create target directory: " + zeroTarget + L" error=" + Message(ENOENT);
     const struct {
         const char* name;
         UpdateItem item;
@@ -159,11 +164,38 @@ TEST(ItemTransaction, FailureLeavesTheDiskAsItWas) {
          kOldFile + kLeftover,
          backupTaken,
          {kError}},
-        {"zero in the target makes it its own backup path",
-         FileItem(L"new.asi", L"game\\t\0"s),
+
+        // The platform would cut these paths off at the zero.
+        {"zero in a file's source",
+         FileItem(L"new.asi\0x"s, kTarget),
          kOldFile,
-         L"Cannot create backup: game\\t\0.bak error="s + Message(EEXIST),
+         L"Update source does not exist: new.asi\0x"s,
          {kError}},
+        {"zero in a tree's source that leaves a file's name",
+         TreeItem(L"new.asi\0x"s, kTarget),
+         kOldTree,
+         L"Update source does not exist: new.asi\0x"s,
+         {kError}},
+        {"zero in a file's target",
+         FileItem(L"new.asi", zeroTarget),
+         kOldFile,
+         cannotCopyToZero,
+         {kNoBackup + zeroEnd, kFailed}},
+        {"zero in a file's target in a new folder",
+         FileItem(L"new.asi", zeroTarget),
+         {},
+         cannotCopyToZero,
+         {kNoBackup + zeroEnd, kFailed}},
+        {"zero in a tree's target",
+         TreeItem(L"new", zeroTarget),
+         kOldTree + kLeftover,
+         cannotCreateZero,
+         {kNoBackup + zeroEnd, kError, kFailed}},
+        {"zero in a tree's absent target",
+         TreeItem(L"new.asi", zeroTarget),
+         otherFile,
+         cannotCreateZero,
+         {kNoBackup + zeroEnd, kError, kFailed}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +211,54 @@ TEST(ItemTransaction, TreeOntoItselfIsRecognisedThroughALink) {
     const std::wstring error = L"Cannot read source directory: alias\\t";
     ExpectItem(sandbox, TreeItem(L"alias\\t", kTarget), error, {kBackedUp, kError, kFailed, kRestored});
     EXPECT_EQ(Under(L"game", ReadTree(L"game")), kOldTree);
+}
+
+// Win32 creates such a target as "game\t", but finds nothing below the name as it is written.
+TEST(ItemTransaction, TargetEndingInABlankOrDotsIsRolledBackOnEveryRun) {
+    for (const std::wstring end : {L" ", L".."}) {
+        const std::wstring target = kTarget + end;
+        const std::wstring error = L"Cannot copy directory item: " + target + L"\\a error=" + Message(ENOENT);
+        const struct {
+            Tree disk;
+            Lines log;
+        } cases[] = {
+            {kOldTree, {L"[INFO] Backup path: " + target + L".bak", kError, kFailed, kRestored + end}},
+            {{{L"game/other", "x"}}, {kNoBackup + end, kError, kFailed, kTargetRemoved + end}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.log.front().c_str());
+            const Sandbox sandbox(kSources + c.disk);
+            for (int run = 0; run < 2; ++run) {
+                ExpectItem(sandbox, TreeItem(L"new", target), error, c.log);
+                EXPECT_EQ(ReadTree(), kSources + c.disk);
+                fs::remove(sandbox.LogPath());
+            }
+        }
+    }
+}
+
+TEST(ItemTransaction, SourceLinkToTheTargetOrAboveItIsRolledBack) {
+    const struct {
+        const wchar_t* link;
+        const wchar_t* leadsTo;
+    } cases[] = {{L"new\\up", L"game"}, {L"new\\up", L"game\\t"}, {L"new\\sub\\up", L"game\\t\\sub"}};
+    const Tree game = kOldTree + Tree{{L"game/t/sub/b", "old b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leadsTo);
+        const Sandbox sandbox(kSources + game);
+        MakeLink(c.link, c.leadsTo);
+        ExpectItem(sandbox, TreeItem(L"new", kTarget), L"Cannot read source directory: new",
+                   {kBackedUp, kError, kFailed, kRestored});
+        EXPECT_EQ(Under(L"game", ReadTree(L"game")), game);
+    }
+}
+
+TEST(ItemTransaction, BackupPathThatTheTargetLinksToIsNoLeftover) {
+    const Sandbox sandbox(kSources + kOldTreeAsBackup);
+    MakeLink(kTarget, L"game\\t.bak");
+    ExpectItem(sandbox, TreeItem(L"new", kTarget),
+               L"Cannot create backup: game\\t.bak error=" + Message(EEXIST), {kError});
+    EXPECT_EQ(ReadTree(), kSources + kOldTree + kOldTreeAsBackup);
 }
 
 TEST(ItemTransaction, CopyThatCannotBeReadBackIsRolledBack) {

@@ -6,6 +6,8 @@
 #include "support/process.h"
 #include "support/sandbox.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 const Tree kKept = {{L"kept.txt", "mine"}};
@@ -26,11 +28,13 @@ TEST(PathRemoval, RemovesWhatIsThereWithOneLineAndIsSilentOtherwise) {
     } cases[] = {
         {L"./file", {{L"file", "x"}}},
         {L"empty", {{L"empty/", ""}}},
+        {L"empty ", {{L"empty/", ""}}},
         {L"tree\\",
          {{L"tree/a", "x"}, {L"tree/sub/deep/b", "x"}, {L"tree/sub/empty/", ""}, {L"tree/z", "x"}}},
         {L"missing", {}},
         {L"", {}},
         {L"*.txt", {}},
+        {L"kept.txt\0.tmp"s, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.c_str());
@@ -56,6 +60,17 @@ TEST(PathRemoval, StopsAtAFolderThatCannotBeListed) {
     const Process holder = HoldOpen(L"tree\\held");
     ExpectRemovalFails(sandbox, L"tree", EIO);
     EXPECT_EQ(ReadBytes(L"tree\\held\\a"), "x");
+}
+
+// Normalised, these would name "game" or "game\mods".
+TEST(PathRemoval, TrailingBlanksAndDotsCostNoFile) {
+    const Tree game = Under(L"game", kKept) + Under(L"game/mods", kKept);
+    const Sandbox sandbox(game);
+    for (const wchar_t* path : {L"game\\...", L"game\\ ", L"game\\mods ", L"game\\mods.."}) {
+        std::wstring error;
+        RemovePathIfExists(path, sandbox.LogPath(), error);
+        ASSERT_EQ(ReadTree(), game) << path;
+    }
 }
 
 // Wine 8 cannot delete the link itself, so only the safety of what it leads to can be checked here.

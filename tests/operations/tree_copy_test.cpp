@@ -7,6 +7,7 @@
 #include "support/sandbox.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -63,6 +64,18 @@ TEST(TreeCopy, LinksBecomeRealCopiesUnderTheirOwnNames) {
     EXPECT_EQ(ReadTree(L"target"), (Tree{{L"folder link/file", "x"}, {L"file link", "x"}}));
 }
 
+TEST(TreeCopy, LinkIntoTheTargetIsFollowedUnlessItHoldsItsOwnDestination) {
+    const Sandbox sandbox({{L"source/", ""}, {L"target/mine/file", "x"}});
+    MakeLink(L"source\\mine too", L"target\\mine");
+    ExpectCopySucceeds(sandbox, L"source", L"target");
+    const Tree copied = {{L"mine/file", "x"}, {L"mine too/file", "x"}};
+    EXPECT_EQ(ReadTree(L"target"), copied);
+
+    MakeLink(L"source\\up", L"target");
+    ExpectCopyFails(sandbox, L"source", L"target", L"Cannot read source directory: source");
+    EXPECT_EQ(ReadTree(L"target"), (copied + Tree{{L"up/", ""}}));
+}
+
 TEST(TreeCopy, FailureIsReportedOnceAndWhatWasMadeStays) {
     const Tree inTheWay = {{L"file", "x"}, {L"blocked/sub", "x"}};
     const struct {
@@ -76,6 +89,11 @@ TEST(TreeCopy, FailureIsReportedOnceAndWhatWasMadeStays) {
         {L"missing", L"target", L"Cannot read source directory: missing", {{L"target/", ""}}},
         {L"file", L"target", L"Cannot read source directory: file", {{L"target/", ""}}},
         {L"", L"target", L"Cannot read source directory: ", {{L"target/", ""}}},
+        {L"file\0x"s, L"target", L"Cannot read source directory: file\0x"s, {{L"target/", ""}}},
+        {L"source",
+         L"target\0x"s,
+         L"Cannot create target directory: target\0x error="s + Message(ENOENT),
+         {}},
         {L"source", L"source/inner", L"Cannot read source directory: source", {{L"source/inner/", ""}}},
         {L"source",
          L"./blocked",

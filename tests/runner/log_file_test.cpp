@@ -49,6 +49,7 @@ TEST(LogFile, LineThatCannotBeWrittenIsLostSilently) {
     AppendLogLine(L"", L"no log path");
     AppendLogLine(L"folder", L"a folder");
     AppendLogLine(L"log.txt\\below\\log.txt", L"below a file");
+    AppendLogLine(L"log.txt\0.old"s, L"a zero in the path");
     {
         const Process holder = HoldOpen(L"log.txt");
         AppendLogLine(L"log.txt", L"held");

@@ -37,6 +37,10 @@ HWND WaitForBox(const Process& updater) {
 std::string Quoted(const std::wstring& text) {
     std::string json = "\"";
     for (const char byte : WideToUtf8(text)) {
+        if (byte == '\0') {
+            json += "\\u0000";
+            continue;
+        }
         if (byte == '"' || byte == '\\') {
             json += '\\';
         }
